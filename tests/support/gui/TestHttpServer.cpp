@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <QAbstractHttpServer>
+#include <QFile>
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -18,24 +19,12 @@
 namespace lumaro::test {
 namespace {
 
-// Self-signed for 127.0.0.1, valid 2020-2099; made for these tests only.
-constexpr const char* kCertificatePem = R"(-----BEGIN CERTIFICATE-----
-MIIBfDCCASKgAwIBAgIUUwg+YcSTIOQFeLC2THsjIZv/bs8wCgYIKoZIzj0EAwIw
-KjESMBAGA1UEAwwJMTI3LjAuMC4xMRQwEgYDVQQKDAtMdW1hcm8gdGVzdDAgFw0y
-MDAxMDEwMDAwMDBaGA8yMDk5MTIzMTAwMDAwMFowKjESMBAGA1UEAwwJMTI3LjAu
-MC4xMRQwEgYDVQQKDAtMdW1hcm8gdGVzdDBZMBMGByqGSM49AgEGCCqGSM49AwEH
-A0IABBNpDpCYxDoMhvk8VWak6+NtP+8VOOJG+eAKYpCJ7o1qKPkj4fS2wmwJ1AE2
-DpSSeGy3oz7JejTiCTAQTC6avIqjJDAiMA8GA1UdEQQIMAaHBH8AAAEwDwYDVR0T
-AQH/BAUwAwEB/zAKBggqhkjOPQQDAgNIADBFAiBFmYJf9fBnTbci7D7RYJvxA1J/
-g2BVwUP0akiSFfxmGgIhANMOwro6IR8X6Cdvwi53Gw+RpY9B1OFwx+ZEw7dqJK4i
------END CERTIFICATE-----
-)";
-constexpr const char* kPrivateKeyPem = R"(-----BEGIN PRIVATE KEY-----
-MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgdRacoSnDWFyHOaRP
-8j2Tw0MgQhaD8ykAhXQzqXYW0rChRANCAAQTaQ6QmMQ6DIb5PFVmpOvjbT/vFTji
-RvngCmKQie6Naij5I+H0tsJsCdQBNg6Uknhst6M+yXo04gkwEEwumryK
------END PRIVATE KEY-----
-)";
+// The certificate, self-signed for 127.0.0.1 and valid 2020-2099, and its key; made for these tests only. Without
+// them the server offers no certificate, and the TLS tests fail.
+QByteArray TlsFile(const char* name) {
+    QFile file(QStringLiteral(TEST_SUPPORT_DIR "/tls/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 using Responder = QHttpServerResponder;
 
@@ -101,7 +90,7 @@ struct TestHttpServer::State {
             Answer(request, std::move(responder));
         }, context);
         if (transport == Transport::SelfSignedTls)
-            server->sslSetup(QSslCertificate(QByteArray(kCertificatePem)), QSslKey(QByteArray(kPrivateKeyPem), QSsl::Ec));
+            server->sslSetup(QSslCertificate(TlsFile("127.0.0.1.crt")), QSslKey(TlsFile("127.0.0.1.key"), QSsl::Ec));
         port = server->listen(QHostAddress::LocalHost, 0);
     }
 
